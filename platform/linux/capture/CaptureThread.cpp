@@ -1,0 +1,45 @@
+#include "platform/linux/capture/CaptureThread.hpp"
+
+namespace orvel::linuxdesktop {
+
+CaptureThread::CaptureThread() : thread_([this] { run(); }) {}
+
+CaptureThread::~CaptureThread() {
+    std::deque<std::function<void()>> dropped;
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+        dropped.swap(jobs_);
+    }
+    wake_.notify_all();
+    thread_.join();
+}
+
+void CaptureThread::post(std::function<void()> job) {
+    {
+        std::lock_guard lock(mutex_);
+        if (stopping_) {
+            return;
+        }
+        jobs_.push_back(std::move(job));
+    }
+    wake_.notify_one();
+}
+
+void CaptureThread::run() {
+    while (true) {
+        std::function<void()> job;
+        {
+            std::unique_lock lock(mutex_);
+            wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+            if (stopping_) {
+                return;
+            }
+            job = std::move(jobs_.front());
+            jobs_.pop_front();
+        }
+        job();
+    }
+}
+
+} // namespace orvel::linuxdesktop
